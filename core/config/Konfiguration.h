@@ -1,0 +1,74 @@
+#pragma once
+
+#include "config/DruckDat.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace fw {
+
+class CProfileFile;
+
+struct ProxySetting {
+    std::string address;
+    std::string port;
+};
+
+// Address and port from a proxy text: either a per-protocol list ("ftp=host:port;http=...")
+// whose ftp entry is taken, or a single "host:port"; without a port the port is string 195.
+ProxySetting ParseProxyServer(std::string_view text);
+// "scheme://user:password@host:port/path" reduced to "host:port".
+std::string ProxyServerFromUrl(std::string_view url);
+
+// Every persistent setting of the program; loaded from upd.ini at start, saved at exit.
+class CKonfiguration {
+public:
+    using EnvironmentLookup = std::function<const char*(const char*)>;
+
+    CKonfiguration() = default;
+    virtual ~CKonfiguration();
+
+    // Missing keys take their defaults; out-of-range baud rates become 115200.
+    void Load(const CProfileFile& profile);
+    // Writes every key and then the file. 1 on success; 0 with the system's reason when the
+    // file could not be written (the old file then stays as it was).
+    int Save(CProfileFile& profile, std::string& reason);
+
+    void ResetInternet();
+    void ResetOptions();
+    void ResetPrint();
+    // The proxy from the environment (ftp_proxy, else http_proxy, either case): when one is
+    // set the connection goes through it, else it is direct and nothing else changes.
+    void ReadSystemProxy();
+    void ReadSystemProxy(const EnvironmentLookup& getEnvironment);
+
+    int m_toolTips = 1;
+    CDruckDat m_printSettings;
+    std::string m_dialUpEntry;
+    std::string m_userName;
+    std::string m_ftpAddress;
+    std::string m_firmwarePath;
+    std::string m_listPath;
+    std::string m_settingsPath;
+    std::string m_password;
+    std::string m_proxyAddress;
+    std::string m_proxyPort;
+    int m_connectionType = 0; // 1: through the proxy
+    int m_keepPassword = 0;   // 0: the password is not written to the file
+    int m_baudRate = 115200;
+    int m_comPort = 0;      // 0: search; 1 to 4: COM1 to COM4
+    int m_recTimeout = 500; // ms
+    std::string m_chosenFirmwareFile;
+    std::string m_chosenListFile;
+    std::string m_chosenSettingsFile;
+    int m_sortFirmware = -1; // -1: unsorted, else the column
+    int m_sortLists = -1;
+    int m_sortSettings = -1;
+    int m_versionHint = 1;
+    int m_bFertigung = 0; // production mode; never stored
+    std::string m_productionFiles;
+    int m_activePage = 0;
+};
+
+} // namespace fw
