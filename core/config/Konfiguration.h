@@ -3,6 +3,7 @@
 #include "config/DruckDat.h"
 #include "util/Environment.h"
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,16 @@ struct ProxySetting {
 ProxySetting ParseProxyServer(std::string_view text);
 // "scheme://user:password@host:port/path" reduced to "host:port".
 std::string ProxyServerFromUrl(std::string_view url);
+
+// The rates the link offers, in the order the options page lists them.
+inline constexpr std::array<int, 4> kBaudRates = {19200, 38400, 57600, 115200};
+// The radio button of a rate; a rate not offered gives the last one (115200).
+int BaudIndexOfRate(int rate);
+// The rate of a radio button; an index outside gives 115200.
+int BaudRateOfIndex(int index);
+// The catalogue rows of the production download's four steps (firmware, settings, TV list,
+// radio list) from the comma-separated text; a missing number counts as row 0.
+std::array<int, 4> ProductionRows(std::string_view text);
 
 // Every persistent setting of the program; loaded from upd.ini at start, saved at exit.
 class CKonfiguration {
